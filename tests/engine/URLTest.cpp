@@ -30,6 +30,14 @@ TEST(ParseURL, SplitsFtpAndHttpURLs) {
       {"http://www.example.com/index.html", "anonymous", "me@home", "www.example.com", 80, "/", "index.html"},
       {"HTTP://www.example.com:8080/dl/a%20b.zip", "anonymous", "me@home", "www.example.com", 8080, "/dl/", "a b.zip"},
       {"http://www.example.com", "anonymous", "me@home", "www.example.com", 80, "", ""},
+      // An escape at the very end of a part is decoded like any other.
+      {"ftp://jo%65:pw%21@host/pub%2F/file%21", "joe", "pw!", "host", 21, "/pub//", "file!"},
+      // Escaped dot segments are resolved like plain ones: no ".." reaches the folder.
+      {"ftp://host/pub/%2e%2e/etc/passwd", "anonymous", "me@home", "host", 21, "/etc/", "passwd"},
+      {"ftp://host/pub/%2E%2E", "anonymous", "me@home", "host", 21, "", ""},  // as "ftp://host"
+      // A fragment belongs to the browser; in an ftp path "#" is part of the name.
+      {"http://host/a/page.html#part-2", "anonymous", "me@home", "host", 80, "/a/", "page.html"},
+      {"ftp://host/a/take#1.txt", "anonymous", "me@home", "host", 21, "/a/", "take#1.txt"},
   };
   for (const auto& c : cases) {
     TURLParts parts;
@@ -44,7 +52,7 @@ TEST(ParseURL, SplitsFtpAndHttpURLs) {
 }
 
 TEST(ParseURL, RefusesWhatIsNotAURL) {
-  for (const char* text : {"ftp://", "ftp://host:port/", "ftp://host:99999/", "gopher://host/", "ftp:///path"}) {
+  for (const char* text : {"ftp://", "ftp://host:port/", "ftp://host:99999/", "gopher://host/", "ftp:///path", "ftp://host:0/"}) {
     TURLParts parts;
     parts.Host = "left over";
     EXPECT_FALSE(ParseURL(text, "me@home", parts)) << text;
@@ -56,22 +64,28 @@ TEST(ParseURL, RefusesWhatIsNotAURL) {
 TEST(EntryURL, WritesTheFormsThatParseURLReadsBack) {
   struct {
     const char* User;
+    const char* Password;
     unsigned Port;
+    const char* Path;
     const char* Expected;
   } cases[] = {
-      {"anonymous", 21, "ftp://host/pub/a.txt"},
-      {"joe", 21, "ftp://joe:pw@host/pub/a.txt"},
-      {"anonymous", 2121, "ftp://host:2121/pub/a.txt"},
-      {"joe", 2121, "ftp://joe:pw@host:2121/pub/a.txt"},
-      {"Anonymous", 21, "ftp://Anonymous:pw@host/pub/a.txt"},  // only exactly "anonymous" is left out
+      {"anonymous", "pw", 21, "/pub/a.txt", "ftp://host/pub/a.txt"},
+      {"joe", "pw", 21, "/pub/a.txt", "ftp://joe:pw@host/pub/a.txt"},
+      {"anonymous", "pw", 2121, "/pub/a.txt", "ftp://host:2121/pub/a.txt"},
+      {"joe", "pw", 2121, "/pub/a.txt", "ftp://joe:pw@host:2121/pub/a.txt"},
+      {"Anonymous", "pw", 21, "/pub/a.txt", "ftp://Anonymous:pw@host/pub/a.txt"},  // only exactly "anonymous" is left out
+      {"joe", "s/cr:t@x%41", 21, "/pub/a.txt", "ftp://joe:s%2Fcr%3At%40x%2541@host/pub/a.txt"},
+      {"j@e:x", "pw", 2121, "/my dir/100%41 #1?.txt", "ftp://j%40e%3Ax:pw@host:2121/my%20dir/100%2541%20%231%3F.txt"},
   };
   for (const auto& c : cases) {
-    std::string url = EntryURL(c.User, "pw", "host", c.Port, "/pub/a.txt");
+    std::string url = EntryURL(c.User, c.Password, "host", c.Port, c.Path);
     EXPECT_EQ(url, c.Expected);
     TURLParts parts;
-    ASSERT_TRUE(ParseURL(url, "pw", parts));
-    EXPECT_EQ(parts.Port, c.Port);
-    EXPECT_EQ(parts.Folder + parts.FileName, "/pub/a.txt");
+    ASSERT_TRUE(ParseURL(url, "pw", parts)) << url;
+    EXPECT_EQ(parts.User, c.User) << url;
+    EXPECT_EQ(parts.Password, c.Password) << url;
+    EXPECT_EQ(parts.Port, c.Port) << url;
+    EXPECT_EQ(parts.Folder + parts.FileName, c.Path) << url;
   }
 }
 
