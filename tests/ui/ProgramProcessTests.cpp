@@ -1,5 +1,5 @@
 // The program itself started twice: the second copy brings the first forward and ends with
-// exit code 1, ignoring its own switches; the first goes on running.
+// exit code 1, handing over only a link it was given; the first goes on running.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,6 +12,8 @@
 #include <fstream>
 #include <thread>
 
+#include "EngineTestSupport.h"
+#include "ServerProcess.h"
 #include "SingleInstance.h"
 #include "TempHome.h"
 
@@ -42,28 +44,60 @@ int WaitExit(pid_t pid, std::chrono::seconds limit) {
   return -1;
 }
 
-TEST(Program, ASecondCopyEndsWithOneAndTheFirstStays) {
-  TTempHome home;
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  ::setenv("XDG_RUNTIME_DIR", home.Path.c_str(), 1);
-  WriteFile(home.File("ferrowin.ini"), "[Connection]\r\nShowManager=0\r\n");
-  const std::string program = FERROWIN_PROGRAM;
-  pid_t first = Start({program});
-  ASSERT_GT(first, 0);
-  const std::string socket = SingleInstanceName(QStringLiteral("ferrowin")).toStdString();
-  const auto deadline = Clock::now() + std::chrono::seconds(20);
-  while (!std::filesystem::exists(socket) && Clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_TRUE(std::filesystem::exists(socket)) << "the first copy did not start listening";
-
-  pid_t second = Start({program, "/c", "127.0.0.1:1", "/u", "nobody"});
-  EXPECT_EQ(WaitExit(second, std::chrono::seconds(20)), 1);
-  EXPECT_EQ(WaitExit(first, std::chrono::seconds(1)), -1) << "the first copy must go on";
-  ::kill(first, SIGTERM);
-  if (WaitExit(first, std::chrono::seconds(10)) == -1) {
-    ::kill(first, SIGKILL);
-    ::waitpid(first, nullptr, 0);
+// The real program, offscreen, in a private home; stopped by PID at the end.
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("XDG_RUNTIME_DIR", Home.Path.c_str(), 1);
+    WriteFile(Home.File("ferrowin.ini"), "[Connection]\r\nShowManager=0\r\n");
   }
+  void TearDown() override {
+    ::kill(First, SIGTERM);
+    if (WaitExit(First, std::chrono::seconds(10)) == -1) {
+      ::kill(First, SIGKILL);
+      ::waitpid(First, nullptr, 0);
+    }
+  }
+  // The first copy, once it listens for later ones.
+  void StartFirst() {
+    First = Start({FERROWIN_PROGRAM});
+    ASSERT_GT(First, 0);
+    const std::string socket = SingleInstanceName(QStringLiteral("ferrowin")).toStdString();
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (!std::filesystem::exists(socket) && Clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(std::filesystem::exists(socket)) << "the first copy did not start listening";
+  }
+
+  TTempHome Home;
+  pid_t First = -1;
+};
+
+TEST_F(Program, ASecondCopyEndsWithOneAndTheFirstStays) {
+  StartFirst();
+  pid_t second = Start({FERROWIN_PROGRAM, "/c", "127.0.0.1:1", "/u", "nobody"});
+  EXPECT_EQ(WaitExit(second, std::chrono::seconds(20)), 1);
+  EXPECT_EQ(WaitExit(First, std::chrono::seconds(1)), -1) << "the first copy must go on";
+}
+
+// How a browser hands over a link: the running copy connects to it, the new one ends.
+TEST_F(Program, ALinkGivenToASecondCopyIsOpenedByTheFirst) {
+  TFakeFtpServer server(TScript().StandardLogin().ToJson());
+  StartFirst();
+  const std::string url = "ftp://alice:s%40cret@127.0.0.1:" + std::to_string(server.Port()) + "/pub/";
+  pid_t second = Start({FERROWIN_PROGRAM, url});
+  EXPECT_EQ(WaitExit(second, std::chrono::seconds(20)), 1);
+  const auto deadline = Clock::now() + std::chrono::seconds(20);
+  auto received = [&](const std::string& line) {
+    const auto lines = server.Received();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  };
+  while (!received("PASS s@cret") && Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(received("USER alice"));
+  EXPECT_TRUE(received("PASS s@cret"));
+  EXPECT_EQ(WaitExit(First, std::chrono::seconds(1)), -1);
 }
 
 }  // namespace

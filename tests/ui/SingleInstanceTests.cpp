@@ -62,13 +62,22 @@ TEST_F(SingleInstanceTest, SecondStartBringsTheFirstForwardAndEndsWithOne) {
   QProcess& first = Start(PROBE, {"/c", "one.example"});
   ASSERT_EQ(NextLine(first), "FIRST /c one.example");
 
-  for (int i = 0; i < 2; ++i) {
-    QProcess& second = Start(PROBE, {"/c", "two.example"});
+  // A plain start only asks to come forward; a URL (a link handed over) travels whole.
+  const struct {
+    QStringList Args;
+    QByteArray Forward;
+  } starts[] = {
+      {{"/c", "two.example"}, "FORWARD"},
+      {{"ftp://me:p%40ss@three.example:2121/pub/a b/"}, "FORWARD ftp://me:p%40ss@three.example:2121/pub/a b/"},
+      {{"/u", "x"}, "FORWARD"},
+  };
+  for (const auto& start : starts) {
+    QProcess& second = Start(PROBE, start.Args);
     ASSERT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 1);
-    EXPECT_EQ(second.readAllStandardOutput(), "");  // its switches were never looked at
-    EXPECT_EQ(NextLine(first), "FORWARD");
+    EXPECT_EQ(second.readAllStandardOutput(), "");  // it did nothing of its own
+    EXPECT_EQ(NextLine(first), start.Forward);
   }
   EXPECT_EQ(first.state(), QProcess::Running);
 }
