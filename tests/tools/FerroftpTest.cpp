@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -110,6 +111,16 @@ TEST_F(Ferroftp, RetriesAddAttempts) {
   TRun again = Ferro("get " + url + " --log --retries 1");
   EXPECT_NE(again.Err.find("attempt 2"), std::string::npos);
   EXPECT_EQ(again.Err.find("attempt 3"), std::string::npos);
+}
+
+TEST_F(Ferroftp, ARefusedPasswordIsPrintedAndSentOnlyOnce) {
+  TFakeFtpServer server(TScript().Reply("PASS .*", "530 Login incorrect.").StandardLogin().ToJson());
+  TRun r = Ferro("get ftp://joe:bad@127.0.0.1:" + std::to_string(server.Port()) + "/f.bin " + Local.File("f.bin") +
+                 " --retries 3");
+  EXPECT_EQ(r.Code, 1);
+  EXPECT_EQ(r.Err, "ferroftp: login to 127.0.0.1 failed: 530 Login incorrect.\n");
+  auto records = server.Records();
+  EXPECT_EQ(std::count_if(records.begin(), records.end(), [](const std::string& l) { return l.find("\tPASS ") != std::string::npos; }), 1);
 }
 
 TEST_F(Ferroftp, GetIntoAFolderAndOverHttp) {
