@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -55,6 +56,9 @@ TEST_F(Ferroftp, GetPutAndResumeInBothModes) {
     EXPECT_EQ(Ferro("put " + Local.File("f.bin") + " " + Url("/up.bin") + mode).Code, 0);
     EXPECT_EQ(ReadFile(Server.RootFile("up.bin")), data);
   }
+  std::ofstream(Server.RootFile("t.txt")) << "dos\r\nunix\n";  // this server sends both as CR LF
+  EXPECT_EQ(Ferro("get " + Url("/t.txt") + " " + Local.File("t.txt") + " --ascii").Code, 0);
+  EXPECT_EQ(ReadFile(Local.File("t.txt")), "dos\nunix\n");
   std::ofstream(Server.RootFile("half.bin"), std::ios::binary) << data.substr(0, 5000);
   EXPECT_EQ(Ferro("put " + Local.File("f.bin") + " " + Url("/half.bin") + " --resume").Code, 0);
   EXPECT_EQ(ReadFile(Server.RootFile("half.bin")), data);
@@ -107,6 +111,16 @@ TEST_F(Ferroftp, RetriesAddAttempts) {
   TRun again = Ferro("get " + url + " --log --retries 1");
   EXPECT_NE(again.Err.find("attempt 2"), std::string::npos);
   EXPECT_EQ(again.Err.find("attempt 3"), std::string::npos);
+}
+
+TEST_F(Ferroftp, ARefusedPasswordIsPrintedAndSentOnlyOnce) {
+  TFakeFtpServer server(TScript().Reply("PASS .*", "530 Login incorrect.").StandardLogin().ToJson());
+  TRun r = Ferro("get ftp://joe:bad@127.0.0.1:" + std::to_string(server.Port()) + "/f.bin " + Local.File("f.bin") +
+                 " --retries 3");
+  EXPECT_EQ(r.Code, 1);
+  EXPECT_EQ(r.Err, "ferroftp: login to 127.0.0.1 failed: 530 Login incorrect.\n");
+  auto records = server.Records();
+  EXPECT_EQ(std::count_if(records.begin(), records.end(), [](const std::string& l) { return l.find("\tPASS ") != std::string::npos; }), 1);
 }
 
 TEST_F(Ferroftp, GetIntoAFolderAndOverHttp) {
