@@ -110,6 +110,14 @@ TEST_F(HostViewReal, ConnectsAndShowsTheFirstFolder) {
   EXPECT_EQ(Column("big.bin", 1), "293KB");
   EXPECT_EQ(Column("other", 2), "File Folder");
   EXPECT_EQ(Host().StatusBar()->PanelText(1).left(12), "10 Entries, ");
+  // The running count of a transfer on this connection, in the last panel.
+  TFTPComponent& c = Host().FTP();
+  const std::tuple<TProgressKind, std::int64_t, const char*> progress[] = {
+      {TProgressKind::Start, 500, "0 Bytes"}, {TProgressKind::Progress, 123456, "123,456 Bytes"}, {TProgressKind::End, 9, ""}};
+  for (const auto& [kind, bytes, text] : progress) {
+    c.OnProgress(c, kind, bytes, false);
+    EXPECT_EQ(Host().StatusBar()->PanelText(3), text);
+  }
   EXPECT_EQ(Host().ItemURL(Row("c.txt")), "ftp://tester:secret@127.0.0.1:" + std::to_string(Server.Port()) + "/c.txt");
   SaveScreenshot(Window.get(), "views_host_connected");
 }
